@@ -199,6 +199,48 @@ private Q_SLOTS:
             QVERIFY(sizeLines.isEmpty());
     }
 
+    void secretsAreMarkedOfferedOnceAndNeverPrinted_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QStringList>("disabled");
+        QTest::addColumn<int>("captured");
+        QTest::addColumn<bool>("sensitive");
+        QTest::newRow("kept in memory, masked") << 5 << QStringList() << 1 << true;
+        QTest::newRow("not captured at all") << 0 << QStringList() << 0 << false;
+        QTest::newRow("kind turned off: ordinary text") << 5 << QStringList{u"github_token"_s} << 1 << false;
+    }
+    void secretsAreMarkedOfferedOnceAndNeverPrinted()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QStringList, disabled);
+        QFETCH(int, captured);
+        QFETCH(bool, sensitive);
+        CaptureGate gate;
+        gate.setSensitiveItemMinutes(minutes);
+        gate.setDisabledSensitiveKinds(disabled);
+        ClipboardMonitor monitor(m_history.get(), m_clipboard);
+        monitor.setGate(&gate);
+        monitor.startMonitoring();
+        ovelin::test::PrintedLines lines;
+
+        const QString token = u"ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s;
+        m_clipboard.setSnapshot(textSnapshot(u"export GITHUB_TOKEN="_s + token));
+        QCOMPARE(m_history->history().size(), captured);
+        if (captured) {
+            const ClipboardItem& item = m_history->history().first();
+            QCOMPARE(item.isSensitive(), sensitive);
+            QCOMPARE(item.type().text(), u"export GITHUB_TOKEN="_s + token); // pastes as copied
+        }
+        // Once forgotten, a secret still on the clipboard does not come back at the next tick;
+        // an ordinary text does.
+        if (captured)
+            m_history->deleteItem(m_history->history().first().id());
+        monitor.checkPasteboard();
+        QCOMPARE(m_history->history().size(), sensitive || !captured ? 0 : 1);
+        for (const QString& line : lines.lines())
+            QVERIFY2(!line.contains(u"B4a"_s), qPrintable(line));
+    }
+
     void pauseCapturesNothingAndEndsByItself()
     {
         QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
