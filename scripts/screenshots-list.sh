@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the history list's rows: text, link, file, a group of nine files and an image,
 # with one row selected (Down) and another under the pointer, in both panel styles and both
-# languages; then the quick-key digits (Alt held), a search without a match, and an empty history;
+# languages; then the quick-key digits (Alt held), a search without a match, an empty history and
+# a copied secret (masked);
 # on a private Xvfb with openbox. Writes PNGs to screenshots/out/.
 # OVELIN_BUILD_DIR picks another build folder (default: build).
 set -euo pipefail
@@ -117,5 +118,22 @@ for language in en pt; do
     done
 done
 
+# A copied secret shows its kind and last four characters; it is never in the file, so it is
+# copied while the panel's Ovelin runs.
+for language in en pt; do
+    home="$work/$language-secret"
+    mkdir -p "$home/config/Ovelin" "$home/cache"
+    cp -r "$seed/data" "$home/data"
+    printf '[General]\nselectedLanguage=%s\n' "$language" >"$home/config/Ovelin/Ovelin.conf"
+    ovelin_start "$home" "$root/$build/src/ovelin"
+    sleep 1
+    xdotool mousemove 1500 900 click 1
+    printf '%s' "export GITHUB_TOKEN=ghp_16C7e42F292c6912E7710c838347Ae178B4a" | offer text/plain
+    xdotool mousemove 200 100 key ctrl+super+v
+    sleep 1
+    import -window root -crop 460x660+190+90 +repage "$out/secret-$language.png"
+    ovelin_stop
+done
+
 echo "Screenshots written to $out:"
-ls "$out"/list-* "$out"/quickkeys-* "$out"/nomatch-* "$out"/empty-*
+ls "$out"/list-* "$out"/quickkeys-* "$out"/nomatch-* "$out"/empty-* "$out"/secret-*

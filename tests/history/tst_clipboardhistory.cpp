@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "history/ClipboardHistory.h"
 #include "history/ClipboardStorage.h"
+#include "history/SensitiveText.h"
 
 #include "HistoryFixtures.h"
 
@@ -17,6 +18,15 @@ namespace {
 ClipboardItem text(const QString& value, double date = ClipboardItem::now())
 {
     return ClipboardItem(QUuid::createUuid(), ClipboardItemType::text(value), date, false, {}, {});
+}
+
+const QString secretToken = u"ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s;
+
+ClipboardItem secret(const QString& value, double date)
+{
+    ClipboardItem item = text(value, date);
+    item.setSensitive(SensitiveText::find(value));
+    return item;
 }
 
 QStringList texts(const ClipboardHistory& history)
@@ -186,6 +196,50 @@ private Q_SLOTS:
         history().storage().waitForPendingSaves();
         ClipboardHistory reloaded(ClipboardStorage::atPath(m_dir.filePath(u"h.json"_s)));
         QVERIFY(reloaded.history().isEmpty());
+    }
+
+    // Keys and tokens copied used to be written in clear to the history file.
+    void sensitiveItemsAreNeverWritten()
+    {
+        const QString path = m_dir.filePath(u"h.json"_s);
+        const double now = ClipboardItem::now();
+        history().addItem(text(u"before"_s, now - 3));
+        history().addItem(secret(u"token "_s + secretToken, now - 2));
+        QVERIFY(history().history().first().isSensitive());
+        history().addItem(text(u"after"_s, now - 1));
+        history().togglePin(history().history().at(2).id()); // a later save of another change
+        QCOMPARE(texts(history()), (QStringList{u"before*"_s, u"after"_s, u"token "_s + secretToken}));
+        history().storage().waitForPendingSaves();
+        const QByteArray file = ovelin::test::readFile(path);
+        QVERIFY(file.contains("after"));
+        QVERIFY(!file.contains("B4a"));
+        // Quitting keeps only what the file holds.
+        m_history.reset();
+        ClipboardHistory reloaded(ClipboardStorage::atPath(path));
+        QCOMPARE(texts(reloaded), (QStringList{u"before*"_s, u"after"_s}));
+        m_history = std::make_unique<ClipboardHistory>(ClipboardStorage::atPath(path));
+    }
+
+    void sensitiveItemsAreForgottenAfterTheirLifetime()
+    {
+        history().setSensitiveLifetime(std::chrono::milliseconds(300));
+        history().addItem(text(u"plain"_s));
+        history().addItem(secret(secretToken, ClipboardItem::now()));
+        QCOMPARE(history().history().size(), 2);
+        QSignalSpy changes(&history(), &ClipboardHistory::historyChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(history()), QStringList{u"plain"_s}, 10000);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!history().lastInsertedID());
+
+        // A shorter lifetime applies to what is already there; none at all forgets at once.
+        history().setSensitiveLifetime(std::chrono::minutes(5));
+        history().addItem(secret(secretToken, ClipboardItem::now() - 120));
+        QCOMPARE(history().history().size(), 2);
+        history().setSensitiveLifetime(std::chrono::minutes(1));
+        QCOMPARE(texts(history()), QStringList{u"plain"_s});
+        history().addItem(secret(secretToken, ClipboardItem::now()));
+        history().setSensitiveLifetime(std::chrono::minutes(0));
+        QCOMPARE(texts(history()), QStringList{u"plain"_s});
     }
 
     void loadingSortsButNeitherTrimsNorSaves()

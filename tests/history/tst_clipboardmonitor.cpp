@@ -189,7 +189,8 @@ private Q_SLOTS:
             snapshot.ownerApplication = owner.toString();
         m_clipboard.setSnapshot(snapshot);
         monitor.checkPasteboard(); // refused copies are not offered by the ticks either
-        QCOMPARE(m_history->history().size(), captured ? 1 : 0);
+        // A long text is offered once searched for secrets, off the GUI thread.
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->history().size(), captured ? 1 : 0, 10000);
         const QStringList sizeLines = lines.lines().filter(u"⚠️ Cópia não capturada"_s);
         if (megabytes > 2)
             QCOMPARE(
@@ -197,6 +198,74 @@ private Q_SLOTS:
                 QStringList{u"⚠️ Cópia não capturada: texto de 3.0 MB, acima do limite de 2 MB"_s});
         else
             QVERIFY(sizeLines.isEmpty());
+    }
+
+    void secretsAreMarkedOfferedOnceAndNeverPrinted_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QStringList>("disabled");
+        QTest::addColumn<int>("captured");
+        QTest::addColumn<bool>("sensitive");
+        QTest::newRow("kept in memory, masked") << 5 << QStringList() << 1 << true;
+        QTest::newRow("not captured at all") << 0 << QStringList() << 0 << false;
+        QTest::newRow("kind turned off: ordinary text") << 5 << QStringList{u"github_token"_s} << 1 << false;
+    }
+    void secretsAreMarkedOfferedOnceAndNeverPrinted()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QStringList, disabled);
+        QFETCH(int, captured);
+        QFETCH(bool, sensitive);
+        CaptureGate gate;
+        gate.setSensitiveItemMinutes(minutes);
+        gate.setDisabledSensitiveKinds(disabled);
+        ClipboardMonitor monitor(m_history.get(), m_clipboard);
+        monitor.setGate(&gate);
+        monitor.startMonitoring();
+        ovelin::test::PrintedLines lines;
+
+        const QString token = u"ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s;
+        m_clipboard.setSnapshot(textSnapshot(u"export GITHUB_TOKEN="_s + token));
+        QCOMPARE(m_history->history().size(), captured);
+        if (captured) {
+            const ClipboardItem& item = m_history->history().first();
+            QCOMPARE(item.isSensitive(), sensitive);
+            QCOMPARE(item.type().text(), u"export GITHUB_TOKEN="_s + token); // pastes as copied
+        }
+        // Once forgotten, a secret still on the clipboard does not come back at the next tick;
+        // an ordinary text does.
+        if (captured)
+            m_history->deleteItem(m_history->history().first().id());
+        monitor.checkPasteboard();
+        QCOMPARE(m_history->history().size(), sensitive || !captured ? 0 : 1);
+        for (const QString& line : lines.lines())
+            QVERIFY2(!line.contains(u"B4a"_s), qPrintable(line));
+    }
+
+    void longTextIsSearchedOffTheGuiThreadAndOfferedOnceKnown()
+    {
+        CaptureGate gate;
+        ClipboardMonitor monitor(m_history.get(), m_clipboard);
+        monitor.setGate(&gate);
+        monitor.startMonitoring();
+        const QString log =
+            QString(ClipboardMonitor::screenInPlaceChars, u'x') + u"\nAKIAIOSFODNN7EXAMPLE\n"_s;
+
+        // Not offered, by the change nor by a tick, before the search has said what it is.
+        m_clipboard.setSnapshot(textSnapshot(log));
+        monitor.checkPasteboard();
+        QVERIFY(m_history->history().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->history().size(), 1, 10000);
+        QVERIFY(m_history->history().first().isSensitive());
+        QCOMPARE(m_history->history().first().sensitive()->lastFour, u"MPLE"_s);
+
+        // A search overtaken by a newer copy is dropped; the newer copy is offered as usual.
+        m_clipboard.setSnapshot(textSnapshot(log + u"more"_s));
+        m_clipboard.setSnapshot(textSnapshot(u"short"_s));
+        QCOMPARE(m_history->history().first().type().text(), u"short"_s);
+        m_clipboard.setSnapshot(textSnapshot(log + u"sentinel"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_history->history().first().type().text(), log + u"sentinel"_s, 10000);
+        QCOMPARE(m_history->history().size(), 3);
     }
 
     void pauseCapturesNothingAndEndsByItself()

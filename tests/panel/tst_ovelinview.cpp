@@ -7,6 +7,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/Settings.h"
+#include "history/SensitiveText.h"
 #include "panel/ClipboardItemView.h"
 #include "panel/FaviconLoader.h"
 #include "panel/HistoryListView.h"
@@ -272,6 +273,51 @@ private Q_SLOTS:
         QTest::keyClick(&other, Qt::Key_Down);
         QCOMPARE(m_recorded.pastes.size(), 2);
         QCOMPARE(selectedRow(), 0);
+    }
+
+    void secretRowIsMaskedFoundByItsKindAndRevealedFromItsMenu()
+    {
+        QTranslator english;
+        QVERIFY(english.load(u":/i18n/ovelin_en.qm"_s));
+        QCoreApplication::installTranslator(&english);
+        const auto uninstall = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+        const QString copied = u"export TOKEN=ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s;
+        ClipboardItem secret = textItem(copied, ClipboardItem::now()); // forgotten five minutes later
+        secret.setSensitive(SensitiveText::find(copied));
+        fill({textItem(u"plain"_s, baseDate + 10), secret});
+        showActive();
+        HistoryListView* list = m_view->listView();
+        const auto shown = [list] {
+            return list->rowDelegate()->textLines(list->historyModel()->itemAt(0), 300);
+        };
+        const QString masked = u"GitHub token \u2022\u2022\u2022\u20228B4a"_s;
+        QCOMPARE(shown(), QStringList{masked});
+        QCOMPARE(list->historyModel()->index(0).data(Qt::AccessibleTextRole).toString(), masked);
+
+        // Found by its kind, never by what it hides.
+        m_view->setSearchText(u"8b4a"_s);
+        QCOMPARE(describe(m_view->filteredItems()), QStringList{});
+        m_view->setSearchText(u"github"_s);
+        QCOMPARE(describe(m_view->filteredItems()), QStringList{copied});
+        m_view->setSearchText(QString());
+
+        // No pin (it would promise to keep it); revealed until the panel hides.
+        QVERIFY(!rowMenuAction(0, u"pin_to_top"_s));
+        QApplication::activePopupWidget()->close();
+        QAction* reveal = rowMenuAction(0, u"reveal_secret"_s);
+        QVERIFY(reveal);
+        reveal->trigger();
+        QApplication::activePopupWidget()->close();
+        QVERIFY(shown().join(QString()).contains(u"B4a"_s));
+        QVERIFY(rowMenuAction(0, u"hide_secret"_s));
+        QApplication::activePopupWidget()->close();
+
+        // It pastes as copied.
+        click(rowGeometry(0).content.center());
+        QCOMPARE(m_recorded.pastes.size(), 1);
+        QCOMPARE(m_recorded.pastes.first().text, copied);
+        m_view->hide();
+        QCOMPARE(shown(), QStringList{masked});
     }
 
     void holdingAltShowsTheQuickKeyDigits()
