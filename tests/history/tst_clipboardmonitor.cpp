@@ -279,15 +279,14 @@ private Q_SLOTS:
         const QString token = u"ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s;
         m_clipboard.setSnapshot(textSnapshot(u"export GITHUB_TOKEN="_s + token));
         QCOMPARE(m_history->history().size(), captured);
-        if (captured) {
-            const ClipboardItem& item = m_history->history().first();
-            QCOMPARE(item.isSensitive(), sensitive);
-            QCOMPARE(item.type().text(), u"export GITHUB_TOKEN="_s + token); // pastes as copied
-        }
         // Once forgotten, a secret still on the clipboard does not come back at the next tick;
         // an ordinary text does.
-        if (captured)
-            m_history->deleteItem(m_history->history().first().id());
+        if (captured) {
+            const ClipboardItem item = m_history->history().first();
+            QCOMPARE(item.isSensitive(), sensitive);
+            QCOMPARE(item.type().text(), u"export GITHUB_TOKEN="_s + token); // pastes as copied
+            m_history->deleteItem(item.id());
+        }
         monitor.checkPasteboard();
         QCOMPARE(m_history->history().size(), sensitive || !captured ? 0 : 1);
         for (const QString& line : lines.lines())
