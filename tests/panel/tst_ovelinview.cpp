@@ -1,6 +1,5 @@
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTranslator>
@@ -103,6 +102,9 @@ private Q_SLOTS:
     {
         FaviconLoader::shared().setNetworkEnabled(false);
         QVERIFY(m_dir.isValid());
+        auto* english = new QTranslator(this);
+        QVERIFY(english->load(u":/i18n/ovelin_en.qm"_s));
+        QCoreApplication::installTranslator(english);
     }
 
     void init()
@@ -277,10 +279,6 @@ private Q_SLOTS:
 
     void secretRowIsMaskedFoundByItsKindAndRevealedFromItsMenu()
     {
-        QTranslator english;
-        QVERIFY(english.load(u":/i18n/ovelin_en.qm"_s));
-        QCoreApplication::installTranslator(&english);
-        const auto uninstall = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
         const QString copied = u"export TOKEN=ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s;
         ClipboardItem secret = textItem(copied, ClipboardItem::now()); // forgotten five minutes later
         secret.setSensitive(SensitiveText::find(copied));
@@ -357,10 +355,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, shortcut);
         QFETCH(QString, expected);
-        QTranslator english;
-        QVERIFY(english.load(u":/i18n/ovelin_en.qm"_s));
-        QCoreApplication::installTranslator(&english);
-        const auto removeTranslator = qScopeGuard([&] { QCoreApplication::removeTranslator(&english); });
         Settings::shared().setValue(SettingsKey::shortcutKey, shortcut);
         showActive();
         HistoryListView* list = m_view->listView();
