@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHttpServer>
@@ -16,10 +17,12 @@
 
 #include "core/AppEnvironment.h"
 #include "core/Settings.h"
+#include "history/SensitiveText.h"
 #include "panel/ClipboardItemLayout.h"
 #include "panel/ClipboardItemView.h"
 #include "panel/FaviconLoader.h"
 #include "panel/FileIconView.h"
+#include "panel/HistoryListModel.h"
 #include "panel/HistoryListView.h"
 #include "panel/RelativeDateFormatter.h"
 #include "panel/RowActionMenu.h"
@@ -72,6 +75,8 @@ protected:
 
 } // namespace
 
+// The history list's model and what its rows show: texts, file icons and thumbnails, favicons,
+// dates, menus and file groups.
 class TestItemRows : public QObject
 {
     Q_OBJECT
@@ -88,6 +93,40 @@ private Q_SLOTS:
     {
         Settings::shared().remove(QString(SettingsKey::selectedLanguage));
         AppEnvironment::shared().reload();
+    }
+
+    // Every change the list makes, under the model tester's eye: new items, a secret revealed and
+    // masked again, rows and ids kept in step.
+    void changesKeepTheModelConsistent()
+    {
+        HistoryListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QString copied = u"export TOKEN=ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s;
+        ClipboardItem secret = textItem(copied, 2);
+        secret.setSensitive(SensitiveText::find(copied));
+        ClipboardItem pinned = textItem(u"p"_s, 3);
+        pinned.setPinned(true);
+        model.setItems({pinned, secret, textItem(u"b"_s, 1)});
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.rowOf(secret.id()), 1);
+        QCOMPARE(model.mostRecentRow(), 1);
+
+        const QModelIndex row = model.index(1);
+        QVERIFY(!row.data().toString().contains(u"ghp_"_s));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setRevealed(secret.id(), true);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toModelIndex(), row);
+        QCOMPARE(row.data().toString(), copied);
+        QVERIFY(model.hideRevealed());
+        QVERIFY(!model.hideRevealed());
+
+        // Only pinned items shown: none is the most recent one.
+        model.setItems({pinned});
+        QCOMPARE(model.mostRecentRow(), -1);
+        QCOMPARE(model.rowOf(secret.id()), -1);
+        model.setItems({});
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void displayText_data()
