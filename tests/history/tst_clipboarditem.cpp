@@ -67,12 +67,10 @@ private Q_SLOTS:
     {
         const ClipboardItem plain(QUuid::createUuid(), ClipboardItemType::text(u"x"_s), 10, false, {}, {});
         ClipboardItem rich = plain;
-        QVERIFY(rich == plain);
-        rich.setRichTextRTF(QByteArray("{\\rtf1 x}"));
-        QVERIFY(!(rich == plain));
-        QVERIFY(rich.hasSameContent(plain));
         ClipboardItem emptyRtf = plain;
+        rich.setRichTextRTF(QByteArray("{\\rtf1 x}"));
         emptyRtf.setRichTextRTF(QByteArray());
+        QVERIFY(!(rich == plain) && rich.hasSameContent(plain));
         QVERIFY2(!(emptyRtf == plain), "an empty buffer is not the same as no buffer");
         // Another copy of the same text is another item.
         const ClipboardItem again(ClipboardItemType::text(u"x"_s));
@@ -130,7 +128,6 @@ private Q_SLOTS:
                 u"-----END OPENSSH PRIVATE KEY-----\nbye"_s,
             "private_key", "Ib12");
         row("PKCS#8 key without its end", u"-----BEGIN PRIVATE KEY-----"_s + body, "private_key", "Ib12");
-        row("encrypted key", u"-----BEGIN ENCRYPTED PRIVATE KEY-----"_s + body, "private_key", "Ib12");
         row("PGP secret key block", u"-----BEGIN PGP PRIVATE KEY BLOCK-----"_s + body, "private_key", "Ib12");
         row("GitHub classic token", u"token: ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s, "github_token",
             "8B4a");

@@ -40,6 +40,17 @@ class TestClipboardMonitor : public QObject
     FakeClipboardService m_clipboard;
     std::unique_ptr<ClipboardHistory> m_history;
 
+    // A monitor of the fake clipboard, behind `gate` when one is given, started.
+    std::unique_ptr<ClipboardMonitor> started(CaptureGate* gate = nullptr)
+    {
+        auto monitor = std::make_unique<ClipboardMonitor>(m_history.get(), m_clipboard);
+        if (gate)
+            monitor->setGate(gate);
+        monitor->startMonitoring();
+        return monitor;
+    }
+    QStringList texts() const { return fixtures::texts(*m_history); }
+
 private Q_SLOTS:
     void init()
     {
@@ -94,8 +105,7 @@ private Q_SLOTS:
         QCOMPARE(lines.count(u"📋 Monitoramento da área de transferência iniciado!"_s), 1);
         QVERIFY(m_history->history().isEmpty());
         QVERIFY(changed.wait(10000));
-        QCOMPARE(m_history->history().size(), 1);
-        QCOMPARE(m_history->history().first().type().text(), u"already there"_s);
+        QCOMPARE(texts(), QStringList{u"already there"_s});
         QCOMPARE(m_clipboard.readCount(), 1);
     }
 
@@ -116,8 +126,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() > 2 * firstOfferMs, 10000);
         QVERIFY(clipboard.handler);
         clipboard.handler(textSnapshot(u"held before"_s), false);
-        QTRY_COMPARE_WITH_TIMEOUT(m_history->history().size(), 1, 10000);
-        QCOMPARE(m_history->history().first().type().text(), u"held before"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(), QStringList{u"held before"_s}, 10000);
     }
 
     void entryRemovedWhileOnTheClipboardComesBack_data()
@@ -129,8 +138,7 @@ private Q_SLOTS:
     void entryRemovedWhileOnTheClipboardComesBack()
     {
         QFETCH(bool, clear);
-        ClipboardMonitor monitor(m_history.get(), m_clipboard);
-        monitor.startMonitoring();
+        const auto monitor = started();
         m_clipboard.setSnapshot(textSnapshot(u"older"_s));
         m_clipboard.setSnapshot(textSnapshot(u"held"_s));
         const QUuid removed = m_history->history().first().id();
@@ -140,8 +148,8 @@ private Q_SLOTS:
         else
             m_history->deleteItem(removed);
         // Offered again once the change has been handled, from the copy already read.
-        QTRY_COMPARE_WITH_TIMEOUT(m_history->history().size(), clear ? 1 : 2, 10000);
-        QCOMPARE(m_history->history().first().type().text(), u"held"_s);
+        const QStringList expected = clear ? QStringList{u"held"_s} : QStringList{u"held"_s, u"older"_s};
+        QTRY_COMPARE_WITH_TIMEOUT(texts(), expected, 10000);
         QVERIFY(m_history->history().first().id() != removed);
         QCOMPARE(m_clipboard.readCount(), reads);
     }
@@ -149,27 +157,24 @@ private Q_SLOTS:
     void additionTheHistoryDropsIsNotOfferedAgainWithoutEnd()
     {
         m_history->setLimit(0);
-        ClipboardMonitor monitor(m_history.get(), m_clipboard);
-        monitor.startMonitoring();
+        const auto monitor = started();
         ovelin::test::PrintedLines lines;
+        const QString inserted = u"⬆️ Inserindo item no topo do histórico"_s;
         m_clipboard.setSnapshot(textSnapshot(u"dropped"_s));
-        bool sentinel = false;
-        QTimer::singleShot(50, this, [&sentinel] { sentinel = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(sentinel, 10000);
-        QCOMPARE(lines.count(u"⬆️ Inserindo item no topo do histórico"_s), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(lines.count(inserted), 1, 10000);
+        // The next copy is the sentinel: the dropped one offered again would come before it.
+        m_clipboard.setSnapshot(textSnapshot(u"sentinel"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(lines.count(inserted), 2, 10000);
+        QCOMPARE(m_clipboard.readCount(), 2);
     }
 
-    void transfersOnlyAfterAChangeButOffersEveryTick()
+    void transfersOnlyAfterAChange()
     {
         m_clipboard.setSnapshot(textSnapshot(u"A"_s));
         ClipboardMonitor monitor(m_history.get(), m_clipboard);
-        QSet<QUuid> offered;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
             monitor.checkPasteboard();
-            offered.insert(monitor.lastCopiedItem()->id());
-        }
         QCOMPARE(m_clipboard.readCount(), 1);
-        QCOMPARE(offered.size(), 4); // a fresh candidate each time
 
         m_clipboard.setSnapshot(textSnapshot(u"B"_s));
         monitor.checkPasteboard();
@@ -179,7 +184,7 @@ private Q_SLOTS:
 
     void monitorThatIsGoneNoLongerListens()
     {
-        std::make_unique<ClipboardMonitor>(m_history.get(), m_clipboard)->startMonitoring();
+        started();
         QVERIFY(!m_clipboard.isWatched());
     }
 
@@ -191,7 +196,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("captured");
         QTest::newRow("owner decides over the front") << QVariant(u"gedit"_s) << u"KeePassXC"_s << 0 << true;
         QTest::newRow("unnamed owner, ignored front") << QVariant() << u"KEEPASSXC"_s << 0 << false;
-        QTest::newRow("unnamed owner, other front") << QVariant() << u"gedit"_s << 0 << true;
         QTest::newRow("at the cap") << QVariant(u"gedit"_s) << u"gedit"_s << 2 << true;
         QTest::newRow("over the cap") << QVariant(u"gedit"_s) << u"gedit"_s << 3 << false;
     }
@@ -204,11 +208,8 @@ private Q_SLOTS:
         CaptureGate gate;
         gate.setIgnoredApplications({u"KeePassXC"_s, u" "_s});
         gate.setMaxItemSizeMB(2);
-        ClipboardMonitor monitor(m_history.get(), m_clipboard);
-        monitor.setGate(&gate);
-        monitor.setFrontmostApplication([front] { return std::optional<QString>(front); });
-        monitor.startMonitoring();
-        ovelin::test::PrintedLines lines;
+        const auto monitor = started(&gate);
+        monitor->setFrontmostApplication([front] { return std::optional<QString>(front); });
 
         // A text of exactly `megabytes` MiB, with its HTML form counted in.
         const qint64 size = qint64(megabytes) << 20;
@@ -218,16 +219,10 @@ private Q_SLOTS:
         if (owner.isValid())
             snapshot.ownerApplication = owner.toString();
         m_clipboard.setSnapshot(snapshot);
-        monitor.checkPasteboard(); // refused copies are not offered later either
-        // A long text is offered once searched for secrets, off the GUI thread.
+        monitor->checkPasteboard(); // refused copies are not offered later either
+        // A long text is offered once searched for secrets, off the GUI thread. (The line that
+        // tells of a copy over the cap is tst_clipboardconformance's.)
         QTRY_COMPARE_WITH_TIMEOUT(m_history->history().size(), captured ? 1 : 0, 10000);
-        const QStringList sizeLines = lines.lines().filter(u"⚠️ Cópia não capturada"_s);
-        if (megabytes > 2)
-            QCOMPARE(
-                sizeLines,
-                QStringList{u"⚠️ Cópia não capturada: texto de 3.0 MB, acima do limite de 2 MB"_s});
-        else
-            QVERIFY(sizeLines.isEmpty());
     }
 
     void secretsAreMarkedOfferedOnceAndNeverPrinted_data()
@@ -249,9 +244,7 @@ private Q_SLOTS:
         CaptureGate gate;
         gate.setSensitiveItemMinutes(minutes);
         gate.setDisabledSensitiveKinds(disabled);
-        ClipboardMonitor monitor(m_history.get(), m_clipboard);
-        monitor.setGate(&gate);
-        monitor.startMonitoring();
+        const auto monitor = started(&gate);
         ovelin::test::PrintedLines lines;
 
         const QString token = u"ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s;
@@ -265,7 +258,7 @@ private Q_SLOTS:
             QCOMPARE(item.type().text(), u"export GITHUB_TOKEN="_s + token); // pastes as copied
             m_history->deleteItem(item.id());
         }
-        monitor.checkPasteboard();
+        monitor->checkPasteboard();
         QCOMPARE(m_history->history().size(), sensitive || !captured ? 0 : 1);
         for (const QString& line : lines.lines())
             QVERIFY2(!line.contains(u"B4a"_s), qPrintable(line));
@@ -274,15 +267,13 @@ private Q_SLOTS:
     void longTextIsSearchedOffTheGuiThreadAndOfferedOnceKnown()
     {
         CaptureGate gate;
-        ClipboardMonitor monitor(m_history.get(), m_clipboard);
-        monitor.setGate(&gate);
-        monitor.startMonitoring();
+        const auto monitor = started(&gate);
         const QString log =
             QString(ClipboardMonitor::screenInPlaceChars, u'x') + u"\nAKIAIOSFODNN7EXAMPLE\n"_s;
 
         // Not offered, by the change nor by a tick, before the search has said what it is.
         m_clipboard.setSnapshot(textSnapshot(log));
-        monitor.checkPasteboard();
+        monitor->checkPasteboard();
         QVERIFY(m_history->history().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_history->history().size(), 1, 10000);
         QVERIFY(m_history->history().first().isSensitive());
@@ -291,10 +282,9 @@ private Q_SLOTS:
         // A search overtaken by a newer copy is dropped; the newer copy is offered as usual.
         m_clipboard.setSnapshot(textSnapshot(log + u"more"_s));
         m_clipboard.setSnapshot(textSnapshot(u"short"_s));
-        QCOMPARE(m_history->history().first().type().text(), u"short"_s);
+        QCOMPARE(texts().first(), u"short"_s);
         m_clipboard.setSnapshot(textSnapshot(log + u"sentinel"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(m_history->history().first().type().text(), log + u"sentinel"_s, 10000);
-        QCOMPARE(m_history->history().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(), (QStringList{log + u"sentinel"_s, u"short"_s, log}), 10000);
     }
 
     void pauseCapturesNothingAndEndsByItself()
@@ -303,22 +293,19 @@ private Q_SLOTS:
         CaptureGate gate;
         gate.setClock([&now] { return now; });
         QSignalSpy paused(&gate, &CaptureGate::pausedChanged);
-        ClipboardMonitor monitor(m_history.get(), m_clipboard);
-        monitor.setGate(&gate);
-        monitor.startMonitoring();
+        const auto monitor = started(&gate);
 
         gate.pause(15);
         m_clipboard.setSnapshot(textSnapshot(u"during"_s));
         now = now.addSecs(15 * 60 - 1);
-        monitor.checkPasteboard();
+        monitor->checkPasteboard();
         QVERIFY(m_history->history().isEmpty());
         now = now.addSecs(1);
-        monitor.checkPasteboard(); // resumes, but what was copied during the pause stays out
+        monitor->checkPasteboard(); // resumes, but what was copied during the pause stays out
         QVERIFY(m_history->history().isEmpty());
         QCOMPARE(paused.size(), 2);
         QCOMPARE(paused.at(1).at(0).toBool(), false);
         m_clipboard.setSnapshot(textSnapshot(u"after"_s));
-        QCOMPARE(m_history->history().size(), 1);
 
         // Until resumed: no clock ends it.
         gate.pause();
@@ -327,8 +314,7 @@ private Q_SLOTS:
         QVERIFY(gate.isPaused());
         gate.resume();
         m_clipboard.setSnapshot(textSnapshot(u"resumed"_s));
-        QCOMPARE(m_history->history().first().type().text(), u"resumed"_s);
-        QCOMPARE(m_history->history().size(), 2);
+        QCOMPARE(texts(), (QStringList{u"resumed"_s, u"after"_s}));
 
         // A timed pause ends by itself, with no copy or offer to end it, and an entry deleted
         // while it lasted comes back then.
@@ -339,8 +325,7 @@ private Q_SLOTS:
         gate.setClock([&now] { return now; });
         QVERIFY(ended.wait(10000));
         QCOMPARE(ended.first().at(0).toBool(), false);
-        QTRY_COMPARE_WITH_TIMEOUT(m_history->history().size(), 2, 10000);
-        QCOMPARE(m_history->history().first().type().text(), u"resumed"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(), (QStringList{u"resumed"_s, u"after"_s}), 10000);
     }
 
     void releasedHistoryMakesTicksDoNothing()

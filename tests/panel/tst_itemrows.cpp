@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHttpServer>
@@ -14,10 +17,12 @@
 
 #include "core/AppEnvironment.h"
 #include "core/Settings.h"
+#include "history/SensitiveText.h"
 #include "panel/ClipboardItemLayout.h"
 #include "panel/ClipboardItemView.h"
 #include "panel/FaviconLoader.h"
 #include "panel/FileIconView.h"
+#include "panel/HistoryListModel.h"
 #include "panel/HistoryListView.h"
 #include "panel/RelativeDateFormatter.h"
 #include "panel/RowActionMenu.h"
@@ -70,6 +75,8 @@ protected:
 
 } // namespace
 
+// The history list's model and what its rows show: texts, file icons and thumbnails, favicons,
+// dates, menus and file groups.
 class TestItemRows : public QObject
 {
     Q_OBJECT
@@ -86,6 +93,40 @@ private Q_SLOTS:
     {
         Settings::shared().remove(QString(SettingsKey::selectedLanguage));
         AppEnvironment::shared().reload();
+    }
+
+    // Every change the list makes, under the model tester's eye: new items, a secret revealed and
+    // masked again, rows and ids kept in step.
+    void changesKeepTheModelConsistent()
+    {
+        HistoryListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QString copied = u"export TOKEN=ghp_16C7e42F292c6912E7710c838347Ae178B4a"_s;
+        ClipboardItem secret = textItem(copied, 2);
+        secret.setSensitive(SensitiveText::find(copied));
+        ClipboardItem pinned = textItem(u"p"_s, 3);
+        pinned.setPinned(true);
+        model.setItems({pinned, secret, textItem(u"b"_s, 1)});
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.rowOf(secret.id()), 1);
+        QCOMPARE(model.mostRecentRow(), 1);
+
+        const QModelIndex row = model.index(1);
+        QVERIFY(!row.data().toString().contains(u"ghp_"_s));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setRevealed(secret.id(), true);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toModelIndex(), row);
+        QCOMPARE(row.data().toString(), copied);
+        QVERIFY(model.hideRevealed());
+        QVERIFY(!model.hideRevealed());
+
+        // Only pinned items shown: none is the most recent one.
+        model.setItems({pinned});
+        QCOMPARE(model.mostRecentRow(), -1);
+        QCOMPARE(model.rowOf(secret.id()), -1);
+        model.setItems({});
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void displayText_data()
@@ -158,19 +199,20 @@ private Q_SLOTS:
     void thumbnails()
     {
         QTemporaryDir dir;
-        const QString png = dir.filePath(u"big.png"_s);
-        QVERIFY(writeFile(png, pngBytes(1000, 500)));
-        const QString broken = dir.filePath(u"broken.jpg"_s);
-        QVERIFY(writeFile(broken, "\xff\xd8\xff garbage"));
-        const QString plain = dir.filePath(u"notes.txt"_s);
-        QVERIFY(writeFile(plain, "hello"));
-        const QString cached = dir.filePath(u"slides.odp"_s);
-        QVERIFY(writeFile(cached, "zip"));
+        for (const auto& [name, bytes] : {std::pair{"big.png", pngBytes(1000, 500)},
+                                          {"broken.jpg", QByteArray("\xff\xd8\xff garbage")},
+                                          {"notes.txt", QByteArray("hello")},
+                                          {"slides.odp", QByteArray("zip")}})
+            QVERIFY(writeFile(dir.filePath(QString::fromLatin1(name)), bytes));
+        const auto url = [&dir](const char* name) {
+            return QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(name)));
+        };
         // A thumbnail another program left in the shared cache for slides.odp.
         const QString cacheDir =
             QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/thumbnails/normal"_s;
         QVERIFY(QDir().mkpath(cacheDir));
-        const QByteArray uri = QUrl::fromLocalFile(cached).toEncoded();
+        const QString cached = url("slides.odp").toLocalFile();
+        const QByteArray uri = url("slides.odp").toEncoded();
         QImage thumb(128, 96, QImage::Format_RGB32);
         thumb.fill(Qt::blue);
         thumb.setText(u"Thumb::URI"_s, QString::fromUtf8(uri));
@@ -183,19 +225,17 @@ private Q_SLOTS:
         PrintedLines printed;
         FileThumbnailer thumbnailer;
         QSignalSpy changed(&thumbnailer, &FileThumbnailer::thumbnailChanged);
-        for (const QString& path : {png, broken, plain, cached, dir.filePath(u"gone.png"_s)})
-            QVERIFY(thumbnailer.state(QUrl::fromLocalFile(path)).pending);
+        for (const char* name : {"big.png", "broken.jpg", "notes.txt", "slides.odp", "gone.png"})
+            QVERIFY(thumbnailer.state(url(name)).pending);
         thumbnailer.waitForIdle();
         QCOMPARE(changed.size(), 5);
 
-        const auto big = thumbnailer.state(QUrl::fromLocalFile(png));
-        QVERIFY(!big.thumbnail.isNull());
+        const QImage big = thumbnailer.state(url("big.png")).thumbnail;
         const int limit = qRound(64 * FileThumbnailer::backingScale());
-        QCOMPARE(big.thumbnail.width(), limit);
-        QCOMPARE(big.thumbnail.height(), limit / 2);
-        QVERIFY(!thumbnailer.state(QUrl::fromLocalFile(cached)).thumbnail.isNull());
-        QVERIFY(thumbnailer.state(QUrl::fromLocalFile(broken)).failedToLoadThumbnail);
-        QVERIFY(thumbnailer.state(QUrl::fromLocalFile(plain)).failedToLoadThumbnail);
+        QCOMPARE(big.size(), QSize(limit, limit / 2));
+        QVERIFY(!thumbnailer.state(url("slides.odp")).thumbnail.isNull());
+        QVERIFY(thumbnailer.state(url("broken.jpg")).failedToLoadThumbnail);
+        QVERIFY(thumbnailer.state(url("notes.txt")).failedToLoadThumbnail);
 
         // Failures that came with an error are printed; a plain file without thumbnail is not.
         QCOMPARE(printed.count(u"⚠️ Falha ao gerar thumbnail para imagem broken.jpg: "_s), 1);
@@ -203,15 +243,15 @@ private Q_SLOTS:
         QCOMPARE(printed.count(u"⚠️ Falha ao gerar thumbnail para imagem notes.txt"_s), 0);
 
         // A failed preview does not retry until it is shown again.
-        QVERIFY(!thumbnailer.state(QUrl::fromLocalFile(broken)).pending);
+        QVERIFY(!thumbnailer.state(url("broken.jpg")).pending);
         thumbnailer.forgetFailures();
-        QVERIFY(thumbnailer.state(QUrl::fromLocalFile(broken)).pending);
+        QVERIFY(thumbnailer.state(url("broken.jpg")).pending);
         thumbnailer.waitForIdle();
 
         // A file that left the history is forgotten: shown again, it is asked for anew.
-        thumbnailer.retainOnly({QUrl::fromLocalFile(png)});
-        QVERIFY(!thumbnailer.state(QUrl::fromLocalFile(png)).pending);
-        QVERIFY(thumbnailer.state(QUrl::fromLocalFile(cached)).pending);
+        thumbnailer.retainOnly({url("big.png")});
+        QVERIFY(!thumbnailer.state(url("big.png")).pending);
+        QVERIFY(thumbnailer.state(url("slides.odp")).pending);
         thumbnailer.waitForIdle();
 
         // A stale cache entry (the file changed since) is not used.
@@ -253,16 +293,11 @@ private Q_SLOTS:
         int paintsWhenLoaded = -1;
         connect(&loader, &FaviconLoader::faviconLoaded, &list, [&] { paintsWhenLoaded = counter.paints; });
         list.show();
-        const QColor iconColour(Qt::blue);
-        auto hasIcon = [&list, &iconColour] {
-            const QImage shown = list.viewport()->grab().toImage();
-            for (int y = 0; y < shown.height(); ++y) {
-                for (int x = 0; x < shown.width(); ++x) {
-                    if (shown.pixelColor(x, y) == iconColour)
-                        return true;
-                }
-            }
-            return false;
+        auto hasIcon = [&list] {
+            const QImage shown = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const auto* pixels = reinterpret_cast<const QRgb*>(shown.constBits());
+            return std::find(pixels, pixels + shown.width() * shown.height(), qRgb(0, 0, 255)) !=
+                   pixels + shown.width() * shown.height();
         };
         QTRY_VERIFY_WITH_TIMEOUT(paintsWhenLoaded >= 0, 10000);
         // The arrival alone repaints the row, with no other reason to draw it again.
